@@ -1,0 +1,3 @@
+#include "complex.hpp"
+
+float modulus(Complex) { return 0.0f; }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "complex.hpp"
+
+// The one message of a piece of the input line that does not read.
+inline constexpr std::string_view unreadableMessage = "failed to parse a text as a value";
+
+// The pieces of the line between its commas, none trimmed or dropped.
+std::vector<std::string_view> splitPieces(std::string_view line);
+
+// A piece without a colon gets ":+0.0" appended, making its imaginary part +0.0.
+std::string withImagPart(std::string_view piece);
+
+// The complex value of a completed piece; throws Failure(unreadableMessage).
+Complex parseCoefficient(std::string_view completedPiece);
+
+// c0 ... cn, one per piece, in line order; throws Failure(unreadableMessage).
+std::vector<Complex> coefficients(std::string_view line);

@@ -1,0 +1,7 @@
+#include "window.hpp"
+
+#include <GL/freeglut.h>
+
+void openWindow(int, char*[]) {}
+void installDisplay(PointList&) {}
+void runEventLoop() {}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "colored_point.hpp"
+
+// Starts GLUT with the program name and the arguments after argv[0], then
+// creates the window "Julia" and asks for 800 × 800 pixels.
+void openWindow(int argc, char* argv[]);
+
+// Makes points the picture that every repaint of the current window draws.
+void installDisplay(PointList& points);
+
+// Hands control to GLUT; returns only if GLUT's event loop does.
+void runEventLoop();
