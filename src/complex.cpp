@@ -1,3 +1,12 @@
 #include "complex.hpp"
 
-float modulus(Complex) { return 0.0f; }
+#include <algorithm>
+#include <cmath>
+
+float modulus(Complex z) {
+  const int k = std::max(partExponent(z.re), partExponent(z.im));
+  const float x = scaleByPowerOfTwo(z.re, -k);
+  const float y = scaleByPowerOfTwo(z.im, -k);
+  const float squares = x * x + y * y;
+  return scaleByPowerOfTwo(std::sqrt(squares), k);
+}

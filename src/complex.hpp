@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 
 // Complex numbers of two binary32 parts. The operations are templates over the
@@ -34,7 +36,9 @@ constexpr BasicComplex<F> splat(Complex c) {
   return {splat<F>(c.re), splat<F>(c.im)};
 }
 
+// Both parts +0.0 (0x00000000): every sum of terms starts here.
 inline constexpr Complex complexZero{0.0f, 0.0f};
+// 1.0 (0x3F800000) and +0.0: the zeroth power of every number.
 inline constexpr Complex complexOne{1.0f, 0.0f};
 
 template <class F>
@@ -44,6 +48,8 @@ constexpr BasicComplex<F> operator+(BasicComplex<F> a, BasicComplex<F> b) {
 
 // (ac - bd) + (ad + bc)i: four products, each rounded, then a difference and a
 // sum. The product of the real parts is the minuend, which keeps +0.0 as +0.0.
+// Not an identity for the complex one: infinities bring NaN in, and the signs
+// of zero parts can change.
 template <class F>
 constexpr BasicComplex<F> operator*(BasicComplex<F> a, BasicComplex<F> b) {
   const F p1 = a.re * b.re;
@@ -54,12 +60,13 @@ constexpr BasicComplex<F> operator*(BasicComplex<F> a, BasicComplex<F> b) {
 }
 
 // z^k by repeated squaring: with q0 = z and q(i+1) = q(i)·q(i), the squares of
-// the set bits of k are combined from the lowest up, each higher square
-// multiplying the product so far. Other groupings give other bits.
+// the set bits of k are combined from the lowest up, each higher square the
+// left operand of the product so far: z^7 = q2·(q1·z). Other groupings give
+// other bits. z^0 is the complex one and z^1 is z itself, with no product.
 template <class F>
 constexpr BasicComplex<F> power(BasicComplex<F> z, unsigned k) {
   if (k == 0) {
-    return splat<F>(Complex{1.0f, 0.0f});
+    return splat<F>(complexOne);
   }
   BasicComplex<F> square = z;
   BasicComplex<F> product{};
@@ -77,6 +84,52 @@ constexpr BasicComplex<F> power(BasicComplex<F> z, unsigned k) {
   }
 }
 
-// |z|, computed after scaling both parts by the power of two that brings the
-// larger into [0.5, 1), so that squares neither overflow nor underflow.
+// The exponent by which the modulus scales a part: the e with |v| = f·2^e and
+// f in [0.5, 1). A zero part counts as 0, so that beside it a part below 0.5
+// is not scaled at all; an infinite or NaN part counts as 129, above every
+// finite one.
+constexpr int partExponent(float v) {
+  constexpr std::uint32_t magnitudeMask = 0x7FFFFFFFu;
+  constexpr int exponentBias = 126;          // a biased field E means E - 126
+  constexpr int subnormalExponentBase = 149; // fraction bit p means p - 148
+  const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(v) & magnitudeMask;
+  const int field = static_cast<int>(magnitude >> 23);
+  if (field != 0) {
+    // The field 255 of infinities and NaN gives 129 by the same rule.
+    return field - exponentBias;
+  }
+  if (magnitude == 0) {
+    return 0;
+  }
+  return static_cast<int>(std::bit_width(magnitude)) - subnormalExponentBase;
+}
+
+// 2^n exactly, for n in -149 ... 127 (subnormal below -126).
+constexpr float powerOfTwo(int n) {
+  constexpr int smallestNormal = -126;
+  constexpr int exponentBias = 127;
+  constexpr int subnormalShift = 149;
+  if (n >= smallestNormal) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(n + exponentBias) << 23);
+  }
+  return std::bit_cast<float>(std::uint32_t{1} << (n + subnormalShift));
+}
+
+// v·2^n rounded once, for n in -149 ... 254. A product with an exact power of
+// two is that rounding: exact while the result is normal, rounded to nearest
+// even below 2^-126, infinite beyond the range; zeros, infinities and NaN
+// pass unchanged. Above 2^127 the factor is split, and the first product,
+// which only raises the exponent, is exact or already infinite.
+constexpr float scaleByPowerOfTwo(float v, int n) {
+  constexpr int largestFactor = 127;
+  if (n > largestFactor) {
+    return (v * powerOfTwo(n - largestFactor)) * powerOfTwo(largestFactor);
+  }
+  return v * powerOfTwo(n);
+}
+
+// |z|, computed after scaling both parts by 2^-k, k the larger part exponent,
+// so that the squares of large parts do not overflow and those of two tiny
+// parts do not vanish; only the final scaling back can overflow. +infinity
+// for an infinite part unless the other is NaN; NaN for a NaN part.
 float modulus(Complex z);

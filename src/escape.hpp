@@ -2,15 +2,17 @@
 
 #include "complex.hpp"
 
-inline constexpr float escapeRadius = 2.0f;
+inline constexpr float escapeRadius = 2.0f;  // 0x40000000
 // The iteration limit, and the divisor of the colour classes.
 inline constexpr int maxIter = 40;
 
 // How many applications of p, counting on from n, it takes until |z| reaches
-// escapeRadius, or maxIter when it never does. The value made by the last
-// allowed application is still tested; a NaN modulus never escapes.
-template <class Polynomial>
-int escapeCount(Polynomial&& p, Complex z, int n) {
+// escapeRadius, or n once it has reached maxIter. The modulus is tested before
+// the limit, so the value made by the last allowed application is still tested
+// while p is never applied once more; a NaN modulus compares false and never
+// escapes. Whatever p throws passes through.
+template <class Function>
+int escapeCount(Function&& p, Complex z, int n) {
   for (;;) {
     if (modulus(z) >= escapeRadius) {
       return n;

@@ -6,16 +6,23 @@
 
 #include "complex.hpp"
 
-// The one message of a piece of the input line that does not read.
+// The one message of a piece of the input line that does not read. It names
+// neither the piece nor its position.
 inline constexpr std::string_view unreadableMessage = "failed to parse a text as a value";
 
-// The pieces of the line between its commas, none trimmed or dropped.
+// The pieces of the line between its commas, none trimmed or dropped: a line
+// with k commas has k + 1 pieces, any of them possibly empty.
 std::vector<std::string_view> splitPieces(std::string_view line);
 
 // A piece without a colon gets ":+0.0" appended, making its imaginary part +0.0.
 std::string withImagPart(std::string_view piece);
 
-// The complex value of a completed piece; throws Failure(unreadableMessage).
+// The value of a text that is one real part or imaginary part as a whole,
+// whitespace around it allowed; throws Failure(unreadableMessage).
+float parseComponent(std::string_view text);
+
+// The complex value of a completed piece: real part, ":+", imaginary part;
+// throws Failure(unreadableMessage).
 Complex parseCoefficient(std::string_view completedPiece);
 
 // c0 ... cn, one per piece, in line order; throws Failure(unreadableMessage).
