@@ -1,22 +1,98 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "complex.hpp"
 
-// (((0 + c0·z^0) + c1·z^1) + ...) + cn·z^n: every term the coefficient times
-// the power, added from the constant term up, none skipped.
-template <class F>
-BasicComplex<F> evaluatePolynomial(std::span<const Complex> coefficients, BasicComplex<F> z) {
-  BasicComplex<F> sum = splat<F>(complexZero);
-  unsigned exponent = 0;
-  for (const Complex coefficient : coefficients) {
-    sum = sum + splat<F>(coefficient) * power(z, exponent++);
+// The powers z^1, z^2, ... of one z, each with the grouping of power():
+// the squares q0 = z, q(i+1) = q(i)·q(i) of the set bits of k, combined from
+// the lowest up. A square has the same value whichever power it serves, so
+// the squares are formed once, as the rising exponents first need them.
+// When the largest exponent is known at compile time, only the squares it
+// needs are held, and a caller whose exponents are constants gets no loops.
+template <class F, std::size_t largestExponent = std::dynamic_extent>
+class PowerSequence {
+ public:
+  explicit PowerSequence(BasicComplex<F> z) { squares_[0] = z; }
+
+  // z^k for k >= 1; k never falls below a value asked for before.
+  [[gnu::always_inline]] BasicComplex<F> operator()(std::size_t k) {
+    for (; squareCount_ < static_cast<std::size_t>(std::bit_width(k)); ++squareCount_) {
+      squares_[squareCount_] = squares_[squareCount_ - 1] * squares_[squareCount_ - 1];
+    }
+    std::size_t bit = static_cast<std::size_t>(std::countr_zero(k));
+    BasicComplex<F> product = squares_[bit];
+    for (k >>= bit + 1, ++bit; k != 0; k >>= 1, ++bit) {
+      if (k & 1u) {
+        product = squares_[bit] * product;
+      }
+    }
+    return product;
+  }
+
+ private:
+  static constexpr std::size_t squareCapacity =
+      largestExponent == std::dynamic_extent
+          ? std::numeric_limits<std::size_t>::digits
+          : std::max<std::size_t>(1, static_cast<std::size_t>(std::bit_width(largestExponent)));
+
+  std::array<BasicComplex<F>, squareCapacity> squares_;
+  std::size_t squareCount_ = 1;
+};
+
+template <std::size_t largestExponent = std::dynamic_extent, class F>
+PowerSequence<F, largestExponent> powers(BasicComplex<F> z) {
+  return PowerSequence<F, largestExponent>(z);
+}
+
+// 0 + c0·z^0, the first step of every sum. z^0 is the complex one whatever z
+// is, so this step does not depend on z and can be taken once per polynomial.
+inline Complex constantTerm(std::span<const Complex> coefficients) {
+  return coefficients.empty() ? complexZero : complexZero + coefficients.front() * complexOne;
+}
+
+// A coefficient in the part type F: one already, or a Complex put into every
+// lane of F.
+template <class F, class C>
+BasicComplex<F> coefficientAs(const C& coefficient) {
+  if constexpr (std::is_same_v<C, BasicComplex<F>>) {
+    return coefficient;
+  } else {
+    return splat<F>(coefficient);
+  }
+}
+
+// sum + c1·z^1 + ... + cn·z^n, each term the coefficient times the power,
+// added from the lowest degree up, none skipped; c0 is not used. Always
+// inlined, so that a caller built for a wider instruction set runs it with
+// that set; a fixed number of coefficients unrolls it.
+template <class F, class C, std::size_t extent>
+[[gnu::always_inline]] inline BasicComplex<F> addVariableTerms(BasicComplex<F> sum,
+                                                               std::span<const C, extent> coefficients,
+                                                               BasicComplex<F> z) {
+  constexpr std::size_t largestExponent =
+      extent == std::dynamic_extent ? std::dynamic_extent : std::max<std::size_t>(extent, 1) - 1;
+  PowerSequence<F, largestExponent> power = powers<largestExponent>(z);
+  for (std::size_t k = 1; k < coefficients.size(); ++k) {
+    sum = sum + coefficientAs<F>(coefficients[k]) * power(k);
   }
   return sum;
+}
+
+// (((0 + c0·z^0) + c1·z^1) + ...) + cn·z^n.
+template <class F>
+BasicComplex<F> evaluatePolynomial(std::span<const Complex> coefficients, BasicComplex<F> z) {
+  return addVariableTerms<F, Complex, std::dynamic_extent>(splat<F>(constantTerm(coefficients)),
+                                                          coefficients, z);
 }
 
 // The polynomial over an input line. Making it reads nothing; the first

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <span>
+
+#include "complex.hpp"
+#include "escape.hpp"
+
+// escapeRadius squared: 4.0 (0x40800000).
+inline constexpr float escapeRadiusSquared = escapeRadius * escapeRadius;
+
+// The escape test without scaling and square root: fl(x·x) + fl(y·y) >= 4.0.
+// It answers as modulus(z) >= escapeRadius does for every pair of binary32
+// parts: a correctly rounded square root reaches 2.0 exactly when its operand
+// reaches 4.0, and the plain formula decides the comparison with 2.0 as the
+// scaled modulus does. For lanes, the result is a mask per lane.
+template <class F>
+auto reachesEscapeRadius(BasicComplex<F> z) {
+  return z.re * z.re + z.im * z.im >= splat<F>(escapeRadiusSquared);
+}
+
+// The instruction sets the escape-count kernel is built for: the x86-64
+// baseline, which every processor has, AVX2, and AVX-512 (its foundation).
+enum class InstructionSet { baseline, avx2, avx512 };
+
+bool processorHas(InstructionSet set);
+
+// For every y of ys, escapeCount(p, x + iy, 0) with p the polynomial of these
+// coefficients: the same counts, from the same operations on the same
+// operands, worked out for several start values at once in vector lanes.
+// counts holds as many elements as ys. Runs the kernel built for the widest
+// instruction set that the processor has.
+void columnEscapeCounts(std::span<const Complex> coefficients, float x, std::span<const float> ys,
+                        std::span<int> counts);
+
+// The same with the kernel built for set, which the processor must have.
+void columnEscapeCounts(InstructionSet set, std::span<const Complex> coefficients, float x,
+                        std::span<const float> ys, std::span<int> counts);

@@ -1,0 +1,91 @@
+// The real program on a private X server: whatever the first line's ending,
+// the lines after it, or the arguments, start-up reaches the 800 × 800
+// window "Julia" and the event loop, which keeps the process running.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "program_run.hpp"
+#include "reader.hpp"
+#include "x_server.hpp"
+
+namespace {
+
+constexpr auto windowTimeout = std::chrono::seconds(60);
+constexpr auto exitTimeout = std::chrono::seconds(60);
+// A repaint that fails does so at the list's first point, moments after the
+// window is shown; a run still going this long after has not failed there.
+constexpr auto stillRunningFor = std::chrono::milliseconds(500);
+
+struct WindowCase {
+  const char* label;
+  std::string standardInput;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const WindowCase& c, std::ostream* out) { *out << c.label; }
+
+class WindowStart : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(WindowStart, OpensJuliaAt800By800AndKeepsRunning) {
+  const WindowCase& c = GetParam();
+  PrivateXServer server;
+  RunningProgram program({.path = quarneProgramPath(),
+                          .arguments = c.arguments,
+                          .standardInput = c.standardInput,
+                          .environment = server.programEnvironment()});
+
+  const std::optional<WindowState> window = server.waitForWindow("Julia", 800, 800, windowTimeout);
+
+  ASSERT_TRUE(window) << "no window \"Julia\"; standard error:\n" << program.standardError();
+  EXPECT_TRUE(window->viewable);
+  EXPECT_EQ(window->width, 800);
+  EXPECT_EQ(window->height, 800);
+  server.requestRepaint(*window);
+  EXPECT_EQ(program.waitForExit(stillRunningFor), std::nullopt) << "standard error:\n" << program.standardError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, WindowStart,
+    testing::Values(WindowCase{"LineFeed", "0,0,1\n", {}}, WindowCase{"NoLineEnd", "0,0,1", {}},
+                    WindowCase{"CarriageReturnLineFeed", "0,0,1\r\n", {}},
+                    WindowCase{"MoreLinesAfterTheFirst", "0,0,1\n1,,2\n\nnot a polynomial", {}},
+                    WindowCase{"UnknownArguments", "0,0,1\n", {"--no-such-option", "-x", "three"}}),
+    [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.label); });
+
+// Nothing reads the line before the first repaint, so its failure line shows
+// that start-up went through to the window and its display routine. The
+// prompt, still buffered in the file, comes out before it.
+struct UnreadableCase {
+  const char* label;
+  std::string standardInput;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.label; }
+
+class UnreadableLine : public testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(UnreadableLine, FailsOnlyInTheFirstRepaint) {
+  PrivateXServer server;
+  RunningProgram program({.path = quarneProgramPath(),
+                          .standardInput = GetParam().standardInput,
+                          .environment = server.programEnvironment()});
+
+  EXPECT_EQ(program.waitForExit(exitTimeout), exitedWith(1));
+  EXPECT_EQ(program.standardOutput(), "Input Polynominal\n");
+  EXPECT_EQ(program.standardError(), "quarne: " + std::string(unreadableMessage) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, UnreadableLine,
+                         testing::Values(UnreadableCase{"EmptyFirstLine", "\n0,0,1\n"},
+                                         UnreadableCase{"EmptyCoefficient", "1,,2\n0,0,1\n"}),
+                         [](const testing::TestParamInfo<UnreadableCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+}  // namespace
