@@ -266,15 +266,12 @@ TEST(Modulus, Examples) {
   }
 }
 
-// Both signs of the magnitudes, each beside +0.0 (whose exponent is 0) on
-// either side. The reference is symmetric in sign and order, so one value of
-// it serves all four. Where a square underflows, a quarter of all values, the
-// processor takes a slow path for it, which would make all 2^32 values take
-// minutes; every 7th magnitude (odd, so every pattern of the low bits comes
-// round in every binade) takes seconds.
+// Every binary32 value beside +0.0 (whose exponent is 0), on either side. The
+// reference is symmetric in sign and order, so one value of it serves all
+// four. Where a square underflows, a quarter of all values, the processor
+// takes a slow path, so the sweep takes about half a minute on eight cores.
 TEST(Modulus, AgreesWithTheReferenceBesidePositiveZero) {
-  constexpr std::uint64_t modulusStride = 7;
-  EXPECT_EQ(disagreements(modulusStride * SWEEP_STRIDE, [](float v, int e) {
+  EXPECT_EQ(disagreements(SWEEP_STRIDE, [](float v, int e) {
               const Bits expected = bitsOf(referenceModulusWithExponent({v, 0.0f}, std::max(e, 0)));
               for (const float part : {v, -v}) {
                 if (bitsOf(modulus({part, 0.0f})) != expected || bitsOf(modulus({0.0f, part})) != expected) {
