@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "../core/bits.hpp"
+#include "bits.hpp"
 #include "reader.hpp"
 
 namespace {

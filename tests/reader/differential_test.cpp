@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "../core/bits.hpp"
+#include "bits.hpp"
 #include "reader.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../core/bits.hpp"
+#include "bits.hpp"
 #include "failure.hpp"
 #include "reader.hpp"
 

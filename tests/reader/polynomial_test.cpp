@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../core/bits.hpp"
+#include "bits.hpp"
 #include "failure.hpp"
 #include "polynomial.hpp"
 #include "reader.hpp"
