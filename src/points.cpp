@@ -32,12 +32,15 @@ ColoredPoint* allocateStorage() {
 void ColoredPoints::ReleaseStorage::operator()(ColoredPoint* storage) const { std::free(storage); }
 
 void ColoredPoints::gridColumn(std::span<const Complex> coefficients, float x) {
-  // colorD of every count a point can have, looked up instead of classified
-  // again for each point.
-  std::array<Color3, maxIter + 1> colorOfCount;
-  for (int count = 0; count <= maxIter; ++count) {
-    colorOfCount[count] = colorD(count);
-  }
+  // colorD of every count a point can have, classified once and looked up
+  // for each point.
+  static const std::array<Color3, maxIter + 1> colorOfCount = [] {
+    std::array<Color3, maxIter + 1> colors;
+    for (int count = 0; count <= maxIter; ++count) {
+      colors[count] = colorD(count);
+    }
+    return colors;
+  }();
   const std::vector<float>& ys = yCoords();
   std::array<int, gridSide> counts;
   columnEscapeCounts(coefficients, x, ys, counts);
