@@ -1,8 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <span>
 #include <type_traits>
 
 // Complex numbers of two binary32 parts. The operations are templates over the
@@ -59,29 +63,57 @@ constexpr BasicComplex<F> operator*(BasicComplex<F> a, BasicComplex<F> b) {
   return {p1 - p2, p3 + p4};
 }
 
-// z^k by repeated squaring: with q0 = z and q(i+1) = q(i)·q(i), the squares of
-// the set bits of k are combined from the lowest up, each higher square the
-// left operand of the product so far: z^7 = q2·(q1·z). Other groupings give
-// other bits. z^0 is the complex one and z^1 is z itself, with no product.
+// The powers z^1, z^2, ... of one z by repeated squaring: with q0 = z and
+// q(i+1) = q(i)·q(i), the squares of the set bits of k are combined from the
+// lowest up, each higher square the left operand of the product so far:
+// z^7 = q2·(q1·z). Other groupings give other bits. A square has the same
+// value whichever power it serves, so the squares are formed once, as the
+// rising exponents first need them.
+// When the largest exponent is known at compile time, only the squares it
+// needs are held, and a caller whose exponents are constants gets no loops.
+template <class F, std::size_t largestExponent = std::dynamic_extent>
+class PowerSequence {
+ public:
+  constexpr explicit PowerSequence(BasicComplex<F> z) { squares_[0] = z; }
+
+  // z^k for k >= 1; k never falls below a value asked for before.
+  [[gnu::always_inline]] constexpr BasicComplex<F> operator()(std::size_t k) {
+    for (; squareCount_ < static_cast<std::size_t>(std::bit_width(k)); ++squareCount_) {
+      squares_[squareCount_] = squares_[squareCount_ - 1] * squares_[squareCount_ - 1];
+    }
+    std::size_t bit = static_cast<std::size_t>(std::countr_zero(k));
+    BasicComplex<F> product = squares_[bit];
+    for (k >>= bit + 1, ++bit; k != 0; k >>= 1, ++bit) {
+      if (k & 1u) {
+        product = squares_[bit] * product;
+      }
+    }
+    return product;
+  }
+
+ private:
+  static constexpr std::size_t squareCapacity =
+      largestExponent == std::dynamic_extent
+          ? std::numeric_limits<std::size_t>::digits
+          : std::max<std::size_t>(1, static_cast<std::size_t>(std::bit_width(largestExponent)));
+
+  std::array<BasicComplex<F>, squareCapacity> squares_;
+  std::size_t squareCount_ = 1;
+};
+
+template <std::size_t largestExponent = std::dynamic_extent, class F>
+PowerSequence<F, largestExponent> powers(BasicComplex<F> z) {
+  return PowerSequence<F, largestExponent>(z);
+}
+
+// z^k with the grouping of PowerSequence. z^0 is the complex one and z^1 is z
+// itself, with no product.
 template <class F>
 constexpr BasicComplex<F> power(BasicComplex<F> z, unsigned k) {
   if (k == 0) {
     return splat<F>(complexOne);
   }
-  BasicComplex<F> square = z;
-  BasicComplex<F> product{};
-  bool started = false;
-  for (;;) {
-    if (k & 1u) {
-      product = started ? square * product : square;
-      started = true;
-    }
-    k >>= 1;
-    if (k == 0) {
-      return product;
-    }
-    square = square * square;
-  }
+  return PowerSequence<F>(z)(k);
 }
 
 // The exponent by which the modulus scales a part: the e with |v| = f·2^e and

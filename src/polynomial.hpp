@@ -1,10 +1,7 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstddef>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -12,47 +9,6 @@
 #include <vector>
 
 #include "complex.hpp"
-
-// The powers z^1, z^2, ... of one z, each with the grouping of power():
-// the squares q0 = z, q(i+1) = q(i)·q(i) of the set bits of k, combined from
-// the lowest up. A square has the same value whichever power it serves, so
-// the squares are formed once, as the rising exponents first need them.
-// When the largest exponent is known at compile time, only the squares it
-// needs are held, and a caller whose exponents are constants gets no loops.
-template <class F, std::size_t largestExponent = std::dynamic_extent>
-class PowerSequence {
- public:
-  explicit PowerSequence(BasicComplex<F> z) { squares_[0] = z; }
-
-  // z^k for k >= 1; k never falls below a value asked for before.
-  [[gnu::always_inline]] BasicComplex<F> operator()(std::size_t k) {
-    for (; squareCount_ < static_cast<std::size_t>(std::bit_width(k)); ++squareCount_) {
-      squares_[squareCount_] = squares_[squareCount_ - 1] * squares_[squareCount_ - 1];
-    }
-    std::size_t bit = static_cast<std::size_t>(std::countr_zero(k));
-    BasicComplex<F> product = squares_[bit];
-    for (k >>= bit + 1, ++bit; k != 0; k >>= 1, ++bit) {
-      if (k & 1u) {
-        product = squares_[bit] * product;
-      }
-    }
-    return product;
-  }
-
- private:
-  static constexpr std::size_t squareCapacity =
-      largestExponent == std::dynamic_extent
-          ? std::numeric_limits<std::size_t>::digits
-          : std::max<std::size_t>(1, static_cast<std::size_t>(std::bit_width(largestExponent)));
-
-  std::array<BasicComplex<F>, squareCapacity> squares_;
-  std::size_t squareCount_ = 1;
-};
-
-template <std::size_t largestExponent = std::dynamic_extent, class F>
-PowerSequence<F, largestExponent> powers(BasicComplex<F> z) {
-  return PowerSequence<F, largestExponent>(z);
-}
 
 // 0 + c0·z^0, the first step of every sum. z^0 is the complex one whatever z
 // is, so this step does not depend on z and can be taken once per polynomial.

@@ -68,26 +68,29 @@ ExpectedPicture expectedPicture(std::string_view line) {
   return picture;
 }
 
-std::size_t ExpectedPicture::differences(const WindowImage& grabbed) const {
-  if (grabbed.width != image.width || grabbed.height != image.height) {
-    return image.pixels.size();
+namespace {
+
+// The pixels whose colour differs from grabbed, those that are uncertain
+// counted only when countUncertain is set.
+std::size_t countDifferences(const ExpectedPicture& picture, const WindowImage& grabbed, bool countUncertain) {
+  if (grabbed.width != picture.image.width || grabbed.height != picture.image.height) {
+    return picture.image.pixels.size();
   }
   std::size_t count = 0;
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    count += grabbed.pixels[i] != image.pixels[i] ? 1 : 0;
+  for (std::size_t i = 0; i < picture.image.pixels.size(); ++i) {
+    count += (countUncertain || !picture.uncertain[i]) && grabbed.pixels[i] != picture.image.pixels[i] ? 1 : 0;
   }
   return count;
 }
 
+}  // namespace
+
+std::size_t ExpectedPicture::differences(const WindowImage& grabbed) const {
+  return countDifferences(*this, grabbed, true);
+}
+
 std::size_t ExpectedPicture::unexplainedDifferences(const WindowImage& grabbed) const {
-  if (grabbed.width != image.width || grabbed.height != image.height) {
-    return image.pixels.size();
-  }
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-    count += !uncertain[i] && grabbed.pixels[i] != image.pixels[i] ? 1 : 0;
-  }
-  return count;
+  return countDifferences(*this, grabbed, false);
 }
 
 WindowImage waitForPicture(PrivateXServer& server, const WindowState& window,
