@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace {
@@ -22,4 +23,14 @@ void reportFailure(std::string_view message) {
   std::fprintf(stderr, "%s: %.*s\n", programName(), static_cast<int>(message.size()), message.data());
   std::fflush(stderr);
   std::exit(1);
+}
+
+void reportCaughtFailure() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    reportFailure("out of memory");
+  } catch (const std::exception& failure) {
+    reportFailure(failure.what());
+  }
 }

@@ -16,3 +16,7 @@ const char* programName();
 // Flushes standard output, then standard error, writes "<program name>: <message>"
 // as one line on standard error and exits with status 1.
 [[noreturn]] void reportFailure(std::string_view message);
+
+// reportFailure for the exception being handled: its own text, or "out of
+// memory" when an allocation failed. Call it only from a catch block.
+[[noreturn]] void reportCaughtFailure();

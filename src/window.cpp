@@ -2,7 +2,6 @@
 
 #include <GL/glut.h>
 
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -60,8 +59,8 @@ void displayAction(PointList& points) {
 void displayCallback() {
   try {
     displayAction(*displayedPoints);
-  } catch (const std::exception& failure) {
-    reportFailure(failure.what());
+  } catch (...) {
+    reportCaughtFailure();
   }
 }
 
