@@ -76,8 +76,12 @@ class PowerSequence {
  public:
   constexpr explicit PowerSequence(BasicComplex<F> z) { squares_[0] = z; }
 
-  // z^k for k >= 1; k never falls below a value asked for before.
+  // z^k; k never falls below a value asked for before, but for 0, which
+  // gives the complex one at any time. z^1 is z itself, with no product.
   [[gnu::always_inline]] constexpr BasicComplex<F> operator()(std::size_t k) {
+    if (k == 0) {
+      return splat<F>(complexOne);
+    }
     for (; squareCount_ < static_cast<std::size_t>(std::bit_width(k)); ++squareCount_) {
       squares_[squareCount_] = squares_[squareCount_ - 1] * squares_[squareCount_ - 1];
     }
@@ -106,13 +110,9 @@ PowerSequence<F, largestExponent> powers(BasicComplex<F> z) {
   return PowerSequence<F, largestExponent>(z);
 }
 
-// z^k with the grouping of PowerSequence. z^0 is the complex one and z^1 is z
-// itself, with no product.
+// z^k with the grouping of PowerSequence.
 template <class F>
 constexpr BasicComplex<F> power(BasicComplex<F> z, unsigned k) {
-  if (k == 0) {
-    return splat<F>(complexOne);
-  }
   return PowerSequence<F>(z)(k);
 }
 

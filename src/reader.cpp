@@ -249,16 +249,15 @@ void expectCount(std::size_t actual, std::size_t expected) {
 
 }  // namespace
 
-std::vector<std::string_view> splitPieces(std::string_view line) {
-  std::vector<std::string_view> pieces;
-  for (;;) {
-    const std::size_t comma = line.find(',');
-    pieces.push_back(line.substr(0, comma));
-    if (comma == std::string_view::npos) {
-      return pieces;
-    }
-    line.remove_prefix(comma + 1);
+std::optional<std::string_view> Pieces::next() {
+  if (finished_) {
+    return std::nullopt;
   }
+  const std::size_t comma = rest_.find(',');
+  const std::string_view piece = rest_.substr(0, comma);
+  finished_ = comma == std::string_view::npos;
+  rest_.remove_prefix(finished_ ? rest_.size() : comma + 1);
+  return piece;
 }
 
 std::string withImagPart(std::string_view piece) {
@@ -301,12 +300,13 @@ Complex parseCoefficient(std::string_view completedPiece) {
   return {re, im};
 }
 
+// The values grow with the pieces read: a line that fails early costs no
+// memory for the pieces after it.
 std::vector<Complex> coefficients(std::string_view line) {
-  const std::vector<std::string_view> pieces = splitPieces(line);
   std::vector<Complex> values;
-  values.reserve(pieces.size());
-  for (const std::string_view piece : pieces) {
-    values.push_back(parseCoefficient(withImagPart(piece)));
+  Pieces pieces(line);
+  while (const std::optional<std::string_view> piece = pieces.next()) {
+    values.push_back(parseCoefficient(withImagPart(*piece)));
   }
   return values;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,9 +11,21 @@
 // neither the piece nor its position.
 inline constexpr std::string_view unreadableMessage = "failed to parse a text as a value";
 
-// The pieces of the line between its commas, none trimmed or dropped: a line
-// with k commas has k + 1 pieces, any of them possibly empty.
-std::vector<std::string_view> splitPieces(std::string_view line);
+// The pieces of the line between its commas, one at a time and in line
+// order, none trimmed or dropped: a line with k commas has k + 1 pieces, any
+// of them possibly empty. Nothing is copied, and nothing is kept but the rest
+// of the line.
+class Pieces {
+ public:
+  explicit Pieces(std::string_view line) : rest_(line) {}
+
+  // The next piece; nullopt after the last.
+  std::optional<std::string_view> next();
+
+ private:
+  std::string_view rest_;
+  bool finished_ = false;
+};
 
 // A piece without a colon gets ":+0.0" appended, making its imaginary part +0.0.
 std::string withImagPart(std::string_view piece);
@@ -25,5 +38,6 @@ float parseComponent(std::string_view text);
 // throws Failure(unreadableMessage).
 Complex parseCoefficient(std::string_view completedPiece);
 
-// c0 ... cn, one per piece, in line order; throws Failure(unreadableMessage).
+// c0 ... cn, one per piece, in line order; throws Failure(unreadableMessage)
+// at the first piece that does not read, having read none after it.
 std::vector<Complex> coefficients(std::string_view line);

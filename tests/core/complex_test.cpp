@@ -111,6 +111,10 @@ TEST(ComplexPower, ZerothAndFirstPowersFormNoProduct) {
   for (const Complex z : zs) {
     SCOPED_TRACE(testing::PrintToString(bitsOf(z)));
     EXPECT_EQ(bitsOf(power(z, 0)), bitsOf(complexOne));
+    // A sequence gives z^0 even after higher powers, from no square.
+    PowerSequence<float> sequence(z);
+    static_cast<void>(sequence(5));
+    EXPECT_EQ(bitsOf(sequence(0)), bitsOf(complexOne));
     const Complex first = power(z, 1);
     // Exact patterns, NaN payloads included: z itself comes back.
     EXPECT_EQ(std::bit_cast<std::uint32_t>(first.re), std::bit_cast<std::uint32_t>(z.re));

@@ -26,15 +26,24 @@ template <class Read>
 
 ComplexBits readPiece(std::string_view piece) { return bitsOf(parseCoefficient(withImagPart(piece))); }
 
-TEST(SplitPieces, CutsAtEveryCommaKeepingEmptyAndUntrimmedPieces) {
-  using Pieces = std::vector<std::string_view>;
-  EXPECT_EQ(splitPieces(""), Pieces{""});
-  EXPECT_EQ(splitPieces("0.5"), Pieces{"0.5"});
-  EXPECT_EQ(splitPieces("1,"), (Pieces{"1", ""}));
-  EXPECT_EQ(splitPieces(",1"), (Pieces{"", "1"}));
-  EXPECT_EQ(splitPieces("1,,2"), (Pieces{"1", "", "2"}));
-  EXPECT_EQ(splitPieces("1 , 0 , 1"), (Pieces{"1 ", " 0 ", " 1"}));
-  EXPECT_EQ(splitPieces(std::string(199, ',')).size(), 200u);
+std::vector<std::string_view> allPieces(std::string_view line) {
+  std::vector<std::string_view> pieces;
+  Pieces walk(line);
+  while (const std::optional<std::string_view> piece = walk.next()) {
+    pieces.push_back(*piece);
+  }
+  return pieces;
+}
+
+TEST(Pieces, CutsAtEveryCommaKeepingEmptyAndUntrimmedPieces) {
+  using Texts = std::vector<std::string_view>;
+  EXPECT_EQ(allPieces(""), Texts{""});
+  EXPECT_EQ(allPieces("0.5"), Texts{"0.5"});
+  EXPECT_EQ(allPieces("1,"), (Texts{"1", ""}));
+  EXPECT_EQ(allPieces(",1"), (Texts{"", "1"}));
+  EXPECT_EQ(allPieces("1,,2"), (Texts{"1", "", "2"}));
+  EXPECT_EQ(allPieces("1 , 0 , 1"), (Texts{"1 ", " 0 ", " 1"}));
+  EXPECT_EQ(allPieces(std::string(199, ',')).size(), 200u);
 }
 
 TEST(WithImagPart, AppendsAZeroImaginaryPartOnlyWithoutAColon) {
