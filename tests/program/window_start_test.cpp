@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Nothing reads the line before the first repaint, so its failure comes
 // with the window "Julia" shown. The failure line goes into a pipe already
 // full: the program stays inside its failure report, with its window there
-// to be looked at, until the test makes room. The prompt, still buffered in
-// its file, comes out before the failure line.
+// to be looked at, until the test makes room. The prompt, still buffered,
+// comes out into its file on the way.
 struct UnreadableCase {
   const char* label;
   std::string standardInput;
