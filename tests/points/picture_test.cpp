@@ -7,7 +7,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <thread>
 
 #include "program_run.hpp"
 #include "window_picture.hpp"
@@ -17,17 +16,16 @@ namespace {
 
 constexpr auto windowTimeout = std::chrono::seconds(60);
 constexpr auto pictureTimeout = std::chrono::seconds(120);
-constexpr auto pollInterval = std::chrono::milliseconds(50);
+constexpr auto moveTimeout = std::chrono::seconds(60);
 
-// Waits until the server reports the window at (x, y).
-WindowState waitForPosition(PrivateXServer& server, int x, int y) {
-  for (;;) {
-    const std::optional<WindowState> state = server.findWindow("Julia");
-    if (!state || (state->x == x && state->y == y)) {
-      return state.value();
-    }
-    std::this_thread::sleep_for(pollInterval);
-  }
+// Waits until the server reports the window at (x, y); a window that does
+// not get there within moveTimeout fails the test.
+void expectPosition(PrivateXServer& server, int x, int y) {
+  const std::optional<WindowState> state = server.waitForWindow(
+      "Julia", [&](const WindowState& seen) { return seen.x == x && seen.y == y; }, moveTimeout);
+  ASSERT_TRUE(state) << "the window \"Julia\" has gone";
+  EXPECT_EQ(state->x, x);
+  EXPECT_EQ(state->y, y);
 }
 
 // Every pixel as the picture has it, but for a few of the uncertain ones:
@@ -52,16 +50,17 @@ TEST_P(WindowPicture, ShowsTheListAndShowsItAgainAfterARepaint) {
 
   // GLUT's default position leaves the window's top row and left column off
   // the screen, where nothing can be grabbed.
-  server.moveWindow(*shown, 0, 0);
-  const WindowState window = waitForPosition(server, 0, 0);
+  const WindowState& window = *shown;
+  server.moveWindow(window, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(expectPosition(server, 0, 0));
   expectPicture(picture, waitForPicture(server, window, picture, pictureTimeout));
 
   // Off the screen but for a strip, the window loses what it showed; back on
   // it, the program must paint it all again, from the stored list.
   server.moveWindow(window, 10 - windowSide, 0);
-  waitForPosition(server, 10 - windowSide, 0);
+  ASSERT_NO_FATAL_FAILURE(expectPosition(server, 10 - windowSide, 0));
   server.moveWindow(window, 0, 0);
-  waitForPosition(server, 0, 0);
+  ASSERT_NO_FATAL_FAILURE(expectPosition(server, 0, 0));
   expectPicture(picture, waitForPicture(server, window, picture, pictureTimeout));
 
   EXPECT_EQ(program.waitForExit(std::chrono::milliseconds(0)), std::nullopt)

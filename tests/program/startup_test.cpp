@@ -24,7 +24,7 @@ struct EmptyInputCase {
   Started started;
   std::optional<std::string> argv0;  // the path started when not given
   std::vector<std::string> arguments;
-  bool standardOutputToPipe;
+  OutputStream standardOutput;
   std::string expectedName;
 };
 
@@ -47,7 +47,7 @@ TEST_P(EmptyInput, PromptThenOneFailureLineAndStatusOne) {
                           .arguments = c.arguments,
                           .standardInput = "",
                           .environment = {{"DISPLAY", std::nullopt}},
-                          .standardOutputToPipe = c.standardOutputToPipe});
+                          .standardOutput = c.standardOutput});
 
   EXPECT_EQ(program.waitForExit(exitTimeout), exitedWith(1));
   EXPECT_EQ(program.standardOutput(), "Input Polynominal\n");
@@ -58,20 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
     StartUp, EmptyInput,
     testing::Values(
         // quarneProgramPath() is an absolute path: its directories are dropped.
-        EmptyInputCase{"PathWithDirectoriesToAFile", Started::directly, std::nullopt, {}, false, "quarne"},
-        EmptyInputCase{"PathWithDirectoriesToAPipe", Started::directly, std::nullopt, {}, true, "quarne"},
-        EmptyInputCase{"LinkWithAnotherName", Started::throughLink, std::nullopt, {}, false, "julia-viewer"},
+        EmptyInputCase{"PathWithDirectoriesToAFile", Started::directly, std::nullopt, {}, CapturedInFile{}, "quarne"},
+        EmptyInputCase{"PathWithDirectoriesToAPipe", Started::directly, std::nullopt, {}, CapturedInPipe{}, "quarne"},
+        EmptyInputCase{"LinkWithAnotherName", Started::throughLink, std::nullopt, {}, CapturedInFile{}, "julia-viewer"},
         // Only the text after the last slash or backslash is kept, extension
         // included; nothing else of argv[0] is changed.
-        EmptyInputCase{"BackslashesAndAnExtension", Started::directly, "C:\\tools/bin\\quarne.exe", {}, false,
-                       "quarne.exe"},
-        EmptyInputCase{"BareName", Started::directly, "quarne", {}, true, "quarne"},
+        EmptyInputCase{"BackslashesAndAnExtension", Started::directly, "C:\\tools/bin\\quarne.exe", {},
+                       CapturedInFile{}, "quarne.exe"},
+        EmptyInputCase{"BareName", Started::directly, "quarne", {}, CapturedInPipe{}, "quarne"},
         // GLUT would act on -display at initialisation; nothing of it runs.
         EmptyInputCase{"GlutOptionsAndUnknownArguments",
                        Started::directly,
                        std::nullopt,
                        {"-display", ":4242", "--no-such-option", "x"},
-                       false,
+                       CapturedInFile{},
                        "quarne"}),
     [](const testing::TestParamInfo<EmptyInputCase>& info) { return std::string(info.param.label); });
 

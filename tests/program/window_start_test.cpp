@@ -2,9 +2,13 @@
 // the lines after it, or the arguments, start-up reaches the 800 × 800
 // window "Julia" and the event loop, which keeps the process running.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -58,9 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"UnknownArguments", "0,0,1\n", {"--no-such-option", "-x", "three"}}),
     [](const testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.label); });
 
-// Nothing reads the line before the first repaint, so its failure line shows
-// that start-up went through to the window and its display routine. The
-// prompt, still buffered in the file, comes out before it.
+// Nothing reads the line before the first repaint, so its failure comes
+// with the window "Julia" shown. The failure line goes into a pipe already
+// full: the program stays inside its failure report, with its window there
+// to be looked at, until the test makes room. The prompt, still buffered,
+// comes out into its file on the way.
 struct UnreadableCase {
   const char* label;
   std::string standardInput;
@@ -68,17 +74,47 @@ struct UnreadableCase {
 
 void PrintTo(const UnreadableCase& c, std::ostream* out) { *out << c.label; }
 
+// Fills the pipe up to its capacity, so that a write into it waits until a
+// read makes room; returns how many bytes that took.
+std::size_t fillUp(const Pipe& pipe) {
+  const std::string filling(static_cast<std::size_t>(fcntl(pipe.writeEnd.get(), F_GETPIPE_SZ)), '.');
+  EXPECT_EQ(write(pipe.writeEnd.get(), filling.data(), filling.size()), static_cast<ssize_t>(filling.size()));
+  return filling.size();
+}
+
+// Takes out count bytes that the pipe holds already.
+std::string takeOut(const Pipe& pipe, std::size_t count) {
+  std::string taken(count, '\0');
+  for (std::size_t done = 0; done < count;) {
+    const ssize_t got = read(pipe.readEnd.get(), taken.data() + done, count - done);
+    if (got <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  return taken;
+}
+
 class UnreadableLine : public testing::TestWithParam<UnreadableCase> {};
 
-TEST_P(UnreadableLine, FailsOnlyInTheFirstRepaint) {
+TEST_P(UnreadableLine, FailsOnlyInTheFirstRepaintOfTheShownWindow) {
   PrivateXServer server;
+  Pipe heldError;
+  const std::size_t filling = fillUp(heldError);
   RunningProgram program({.path = quarneProgramPath(),
                           .standardInput = GetParam().standardInput,
-                          .environment = server.programEnvironment()});
+                          .environment = server.programEnvironment(),
+                          .standardError = SharedDescriptor{heldError.writeEnd.get()}});
+  heldError.writeEnd.close();
 
-  EXPECT_EQ(program.waitForExit(exitTimeout), exitedWith(1));
+  const std::optional<WindowState> window =
+      server.waitForWindow("Julia", [](const WindowState& state) { return state.viewable; }, windowTimeout);
+  ASSERT_TRUE(window && window->viewable) << "no window \"Julia\" shown before the failure line";
+
+  EXPECT_EQ(takeOut(heldError, filling), std::string(filling, '.'));
+  ASSERT_EQ(program.waitForExit(exitTimeout), exitedWith(1));
   EXPECT_EQ(program.standardOutput(), "Input Polynominal\n");
-  EXPECT_EQ(program.standardError(), "quarne: " + std::string(unreadableMessage) + "\n");
+  EXPECT_EQ(restOf(heldError.readEnd.get()), "quarne: " + std::string(unreadableMessage) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, UnreadableLine,

@@ -62,7 +62,7 @@ PrivateXServer::PrivateXServer(std::chrono::milliseconds startTimeout)
     : xvfb_({.path = "Xvfb",
              .arguments = {"-displayfd", "1", "-screen", "0", "1024x1024x24", "+extension", "GLX", "-nolisten", "tcp",
                            "-noreset"},
-             .standardOutputToPipe = true}) {
+             .standardOutput = CapturedInPipe{}}) {
   const auto deadline = std::chrono::steady_clock::now() + startTimeout;
   std::string output;
   while (output.find('\n') == std::string::npos && !xvfb_.waitForExit(pollInterval) &&
@@ -108,14 +108,15 @@ std::optional<WindowState> PrivateXServer::findWindow(std::string_view title) {
                      attributes.height, attributes.map_state == IsViewable};
 }
 
-std::optional<WindowState> PrivateXServer::waitForWindow(std::string_view title, int width, int height,
+std::optional<WindowState> PrivateXServer::waitForWindow(std::string_view title,
+                                                         const std::function<bool(const WindowState&)>& wanted,
                                                          std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   std::optional<WindowState> lastSeen;
   for (;;) {
     if (const std::optional<WindowState> state = findWindow(title)) {
       lastSeen = state;
-      if (state->viewable && state->width == width && state->height == height) {
+      if (wanted(*state)) {
         return lastSeen;
       }
     }
@@ -124,6 +125,13 @@ std::optional<WindowState> PrivateXServer::waitForWindow(std::string_view title,
     }
     std::this_thread::sleep_for(pollInterval);
   }
+}
+
+std::optional<WindowState> PrivateXServer::waitForWindow(std::string_view title, int width, int height,
+                                                         std::chrono::milliseconds timeout) {
+  return waitForWindow(
+      title, [&](const WindowState& state) { return state.viewable && state.width == width && state.height == height; },
+      timeout);
 }
 
 WindowImage PrivateXServer::grabWindow(const WindowState& window) {
@@ -154,4 +162,18 @@ void PrivateXServer::moveWindow(const WindowState& window, int x, int y) {
 void PrivateXServer::requestRepaint(const WindowState& window) {
   XClearArea(connection_->display, window.id, 0, 0, 0, 0, True);
   XFlush(connection_->display);
+}
+
+void PrivateXServer::closeWindow(const WindowState& window) {
+  Display* display = connection_->display;
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window.id;
+  message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  message.xclient.data.l[1] = CurrentTime;
+  // With no event mask, the server hands the message to the window's creator.
+  XSendEvent(display, window.id, False, NoEventMask, &message);
+  XFlush(display);
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,9 +58,13 @@ class PrivateXServer {
   // nullopt when there is none.
   std::optional<WindowState> findWindow(std::string_view title);
 
-  // Waits until the window titled title is viewable at width × height, and
-  // returns its state then; after timeout, the last state seen, or nullopt if
+  // Waits until the window titled title is in a state that wanted accepts,
+  // and returns that state; after timeout, the last state seen, or nullopt if
   // no such window appeared at all.
+  std::optional<WindowState> waitForWindow(std::string_view title,
+                                           const std::function<bool(const WindowState&)>& wanted,
+                                           std::chrono::milliseconds timeout);
+  // The same, for the window viewable at width × height.
   std::optional<WindowState> waitForWindow(std::string_view title, int width, int height,
                                            std::chrono::milliseconds timeout);
 
@@ -76,6 +81,10 @@ class PrivateXServer {
   // Makes the server tell the window's owner that all of the window needs
   // repainting, as uncovering it would.
   void requestRepaint(const WindowState& window);
+
+  // Asks the window's owner to close it, as a window manager's close button
+  // does: a WM_PROTOCOLS client message naming WM_DELETE_WINDOW.
+  void closeWindow(const WindowState& window);
 
  private:
   struct Connection;
