@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "program_run.hpp"
@@ -22,7 +21,6 @@ namespace {
 
 constexpr auto windowTimeout = std::chrono::seconds(60);
 constexpr auto pictureTimeout = std::chrono::seconds(120);
-constexpr auto pollInterval = std::chrono::milliseconds(50);
 
 // 8-bit RGB, rows from the top.
 bool writePng(const WindowImage& image, const std::string& path) {
@@ -77,13 +75,11 @@ int main(int argc, char* argv[]) {
   // GLUT's default position leaves the top row and left column off the
   // screen, where nothing can be grabbed.
   server.moveWindow(*shown, 0, 0);
-  std::optional<WindowState> window = server.findWindow("Julia");
-  while (window && (window->x != 0 || window->y != 0)) {
-    std::this_thread::sleep_for(pollInterval);
-    window = server.findWindow("Julia");
-  }
-  if (!window) {
-    std::cerr << "julia_picture: the window went away; the program's standard error:\n" << program.standardError();
+  const std::optional<WindowState> window = server.waitForWindow(
+      "Julia", [](const WindowState& seen) { return seen.x == 0 && seen.y == 0; }, windowTimeout);
+  if (!window || window->x != 0 || window->y != 0) {
+    std::cerr << "julia_picture: the window did not move into view; the program's standard error:\n"
+              << program.standardError();
     return 1;
   }
   const WindowImage grabbed = waitForPicture(server, *window, picture, pictureTimeout);

@@ -128,11 +128,15 @@ struct ChildSetup {
   _exit(notExecutedStatus);
 }
 
-std::optional<Ending> endingOf(pid_t pid, int options) {
+// The program's ending, once it has ended, with its peak resident size in
+// kilobytes put into peakKilobytes.
+std::optional<Ending> endingOf(pid_t pid, int options, long& peakKilobytes) {
   int status = 0;
-  if (waitpid(pid, &status, options) != pid) {
+  rusage usage{};
+  if (wait4(pid, &status, options, &usage) != pid) {
     return std::nullopt;
   }
+  peakKilobytes = usage.ru_maxrss;
   if (WIFEXITED(status)) {
     return Ending{true, WEXITSTATUS(status)};
   }
@@ -239,7 +243,7 @@ RunningProgram::RunningProgram(const ProgramStart& start)
   while ((count = read(errorReport.readEnd.get(), &childError, sizeof childError)) == -1 && errno == EINTR) {
   }
   if (count > 0) {
-    ending_ = endingOf(pid_, 0);
+    ending_ = endingOf(pid_, 0, peakResidentKilobytes_);
     throwSystemError("start " + start.path, childError);
   }
 }
@@ -282,7 +286,7 @@ int RunningProgram::outputSource(const OutputStream& stream, Capture& capture, i
 RunningProgram::~RunningProgram() {
   if (pid_ > 0 && !ending_) {
     kill(pid_, SIGKILL);
-    endingOf(pid_, 0);
+    endingOf(pid_, 0, peakResidentKilobytes_);
   }
 }
 
@@ -291,7 +295,7 @@ std::optional<Ending> RunningProgram::waitForExit(std::chrono::milliseconds time
   for (;;) {
     readPipes();
     if (!ending_) {
-      ending_ = endingOf(pid_, WNOHANG);
+      ending_ = endingOf(pid_, WNOHANG, peakResidentKilobytes_);
     }
     if (ending_ || std::chrono::steady_clock::now() >= deadline) {
       readPipes();
@@ -307,7 +311,7 @@ void RunningProgram::terminate(std::chrono::milliseconds timeout) {
   }
   if (!waitForExit(timeout)) {
     kill(pid_, SIGKILL);
-    ending_ = endingOf(pid_, 0);
+    ending_ = endingOf(pid_, 0, peakResidentKilobytes_);
   }
 }
 

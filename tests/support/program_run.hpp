@@ -136,6 +136,9 @@ class RunningProgram {
   // timeout.
   void terminate(std::chrono::milliseconds timeout);
 
+  // The largest resident size the program had, in bytes; 0 before it ended.
+  std::size_t peakResidentBytes() const { return static_cast<std::size_t>(peakResidentKilobytes_) * 1024; }
+
   // Everything captured so far; empty for a stream not captured. A pipe is
   // read while waitForExit waits.
   std::string standardOutput() const;
@@ -164,6 +167,7 @@ class RunningProgram {
   TemporaryDirectory files_;
   pid_t pid_ = -1;
   std::optional<Ending> ending_;
+  long peakResidentKilobytes_ = 0;
   Capture output_;
   Capture error_;
 };
