@@ -134,10 +134,10 @@ TEST_P(FastCountTest, CountsEqualThoseOfTheLiteralPath) {
     for (const float y : yCoords()) {
       expected.push_back(literalCount(coefficientList, gridPointToComplex(x, y)));
     }
-    for (const InstructionSet set : {InstructionSet::baseline, InstructionSet::avx2, InstructionSet::avx512}) {
+    for (const InstructionSet set : instructionSets) {
       if (processorHas(set)) {
         columnEscapeCounts(set, coefficientList, x, yCoords(), counts);
-        ASSERT_EQ(counts, expected) << "instruction set " << static_cast<int>(set) << ", column " << column;
+        ASSERT_EQ(counts, expected) << "instruction set " << instructionSetName(set) << ", column " << column;
       }
     }
     columnEscapeCounts(coefficientList, x, yCoords(), counts);
