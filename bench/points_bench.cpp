@@ -106,8 +106,13 @@ BENCHMARK_CAPTURE(fastCounts, cubic, cubicLine)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scalarCounts, cubic, cubicLine)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fastCounts, degree199, degree199Line())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scalarCounts, degree199, degree199Line())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fastCounts, julia_baseline, juliaLine, InstructionSet::baseline)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fastCounts, julia_avx2, juliaLine, InstructionSet::avx2)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fastCounts, julia_avx512, juliaLine, InstructionSet::avx512)->Unit(benchmark::kMillisecond);
+// The kernel built for each instruction set of this processor, as fastCounts/julia_avx2.
+[[maybe_unused]] const bool instructionSetBenchmarks = [] {
+  for (const InstructionSet set : instructionSets) {
+    const std::string name = "fastCounts/julia_" + std::string(instructionSetName(set));
+    benchmark::RegisterBenchmark(name.c_str(), fastCounts, juliaLine, set)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 BENCHMARK_CAPTURE(wholeList, julia, juliaLine)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(wholeList, dendrite, dendriteLine)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <ranges>
 #include <vector>
 
 #include "lanes.hpp"
@@ -104,54 +105,57 @@ struct Kernel {
   }
 };
 
-[[gnu::target("avx512f")]] void columnCountsAvx512(std::span<const Complex> coefficients, float x,
-                                                   std::span<const float> ys, std::span<int> counts) {
-  Kernel<16>::columnCounts(coefficients, x, ys, counts);
-}
-
-[[gnu::target("avx2")]] void columnCountsAvx2(std::span<const Complex> coefficients, float x,
-                                              std::span<const float> ys, std::span<int> counts) {
-  Kernel<8>::columnCounts(coefficients, x, ys, counts);
-}
-
 void columnCountsBaseline(std::span<const Complex> coefficients, float x, std::span<const float> ys,
                           std::span<int> counts) {
   Kernel<4>::columnCounts(coefficients, x, ys, counts);
 }
 
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] void columnCountsAvx2(std::span<const Complex> coefficients, float x,
+                                              std::span<const float> ys, std::span<int> counts) {
+  Kernel<8>::columnCounts(coefficients, x, ys, counts);
+}
+
+[[gnu::target("avx512f")]] void columnCountsAvx512(std::span<const Complex> coefficients, float x,
+                                                   std::span<const float> ys, std::span<int> counts) {
+  Kernel<16>::columnCounts(coefficients, x, ys, counts);
+}
+#endif
+
+// The kernel built for an instruction set, and how to tell that the processor
+// has the set.
+struct BuiltKernel {
+  InstructionSet set;
+  std::string_view name;
+  bool (*processorHasSet)();
+  void (*columnCounts)(std::span<const Complex>, float, std::span<const float>, std::span<int>);
+};
+
+constexpr BuiltKernel builtKernels[] = {
+    {InstructionSet::baseline, "baseline", [] { return true; }, columnCountsBaseline},
+#if defined(__x86_64__)
+    {InstructionSet::avx2, "avx2", [] { return __builtin_cpu_supports("avx2") != 0; }, columnCountsAvx2},
+    {InstructionSet::avx512, "avx512", [] { return __builtin_cpu_supports("avx512f") != 0; }, columnCountsAvx512},
+#endif
+};
+static_assert(std::ranges::equal(builtKernels | std::views::transform(&BuiltKernel::set), instructionSets),
+              "one kernel for each instruction set, in their order");
+
+const BuiltKernel& builtKernel(InstructionSet set) { return builtKernels[static_cast<std::size_t>(set)]; }
+
 }  // namespace
 
-bool processorHas(InstructionSet set) {
-  switch (set) {
-    case InstructionSet::avx512:
-      return __builtin_cpu_supports("avx512f");
-    case InstructionSet::avx2:
-      return __builtin_cpu_supports("avx2");
-    case InstructionSet::baseline:
-      break;
-  }
-  return true;
-}
+bool processorHas(InstructionSet set) { return builtKernel(set).processorHasSet(); }
+
+std::string_view instructionSetName(InstructionSet set) { return builtKernel(set).name; }
 
 void columnEscapeCounts(InstructionSet set, std::span<const Complex> coefficients, float x,
                         std::span<const float> ys, std::span<int> counts) {
-  switch (set) {
-    case InstructionSet::avx512:
-      columnCountsAvx512(coefficients, x, ys, counts);
-      return;
-    case InstructionSet::avx2:
-      columnCountsAvx2(coefficients, x, ys, counts);
-      return;
-    case InstructionSet::baseline:
-      break;
-  }
-  columnCountsBaseline(coefficients, x, ys, counts);
+  builtKernel(set).columnCounts(coefficients, x, ys, counts);
 }
 
 void columnEscapeCounts(std::span<const Complex> coefficients, float x, std::span<const float> ys,
                         std::span<int> counts) {
-  static const InstructionSet widest = processorHas(InstructionSet::avx512) ? InstructionSet::avx512
-                                       : processorHas(InstructionSet::avx2) ? InstructionSet::avx2
-                                                                            : InstructionSet::baseline;
+  static const InstructionSet widest = *std::ranges::find_if(instructionSets | std::views::reverse, processorHas);
   columnEscapeCounts(widest, coefficients, x, ys, counts);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <span>
+#include <string_view>
 
 #include "complex.hpp"
 #include "escape.hpp"
@@ -18,11 +20,23 @@ auto reachesEscapeRadius(BasicComplex<F> z) {
   return z.re * z.re + z.im * z.im >= splat<F>(escapeRadiusSquared);
 }
 
-// The instruction sets the escape-count kernel is built for: the x86-64
-// baseline, which every processor has, AVX2, and AVX-512 (its foundation).
+// The instruction sets the escape-count kernel is built for, narrowest first.
+// The baseline is the 16-byte vector lanes that every processor of the
+// architecture has: SSE2 on x86-64, NEON on aarch64, elsewhere whatever the
+// compiler lowers such vectors to, scalar code at worst. On x86-64 the kernel
+// is also built for AVX2 and AVX-512 (its foundation), chosen at run time.
+#if defined(__x86_64__)
 enum class InstructionSet { baseline, avx2, avx512 };
+inline constexpr std::array instructionSets{InstructionSet::baseline, InstructionSet::avx2, InstructionSet::avx512};
+#else
+enum class InstructionSet { baseline };
+inline constexpr std::array instructionSets{InstructionSet::baseline};
+#endif
 
 bool processorHas(InstructionSet set);
+
+// The set's name, as "avx2", for messages and benchmarks.
+std::string_view instructionSetName(InstructionSet set);
 
 // For every y of ys, escapeCount(p, x + iy, 0) with p the polynomial of these
 // coefficients: the same counts, from the same operations on the same

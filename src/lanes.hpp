@@ -4,10 +4,12 @@
 #include <new>
 
 // Vectors of binary32 lanes in the widths the escape-count kernel is built
-// for: one SSE, AVX or AVX-512 register. Every operation works lane by lane
-// and rounds each lane on its own, so a lane computes exactly what the same
-// expression computes on a float. A comparison gives Ints: all bits set in a
-// lane where it holds, none where it does not; Ints also hold a count per lane.
+// for: 16 bytes, one SSE or NEON register (or whatever else the processor has,
+// down to scalar code), and on x86-64 also one AVX or AVX-512 register. Every
+// operation works lane by lane and rounds each lane on its own, so a lane
+// computes exactly what the same expression computes on a float. A comparison
+// gives Ints: all bits set in a lane where it holds, none where it does not;
+// Ints also hold a count per lane.
 template <std::size_t width>
 struct LaneTypes;
 
@@ -44,13 +46,20 @@ bool allLanes(Ints mask) {
   return all != 0;
 }
 
+// The widest lanes the kernel is built for on this processor.
+#if defined(__x86_64__)
+inline constexpr std::size_t widestLaneWidth = 16;
+#else
+inline constexpr std::size_t widestLaneWidth = 4;
+#endif
+
 // Memory for values made of lanes, aligned for the widest. The baseline ABI
-// aligns them to 16 bytes only, while code built for AVX or AVX-512 loads
-// them with instructions that need their full width.
+// aligns every vector to 16 bytes at most, while code built for AVX or
+// AVX-512 loads them with instructions that need their full width.
 template <class T>
 struct LaneAllocator {
   using value_type = T;
-  static constexpr std::align_val_t alignment{sizeof(LaneTypes<16>::Floats)};
+  static constexpr std::align_val_t alignment{sizeof(LaneTypes<widestLaneWidth>::Floats)};
 
   LaneAllocator() = default;
   template <class U>

@@ -186,7 +186,7 @@ TEST(PartExponent, Examples) {
   }
 }
 
-TEST(PartExponent, AgreesWithTheDefinitionForEveryValue) {
+TEST(PartExponentSweep, AgreesWithTheDefinitionForEveryValue) {
   EXPECT_EQ(disagreements(SWEEP_STRIDE, [](float v, int e) {
               return partExponent(v) == e && partExponent(-v) == e;
             }),
@@ -270,7 +270,7 @@ TEST(Modulus, Examples) {
 // reference is symmetric in sign and order, so one value of it serves all
 // four. Where a square underflows, a quarter of all values, the processor
 // takes a slow path, so the sweep takes about half a minute on eight cores.
-TEST(Modulus, AgreesWithTheReferenceBesidePositiveZero) {
+TEST(ModulusSweep, AgreesWithTheReferenceBesidePositiveZero) {
   EXPECT_EQ(disagreements(SWEEP_STRIDE, [](float v, int e) {
               const Bits expected = bitsOf(referenceModulusWithExponent({v, 0.0f}, std::max(e, 0)));
               for (const float part : {v, -v}) {

@@ -38,9 +38,9 @@ void expectSameEscape(Complex z) {
 constexpr std::uint64_t sliceCount = 32;
 constexpr std::uint64_t patternsPerSlice = (std::uint64_t{1} << 32) / sliceCount;
 
-class EveryValueTest : public testing::TestWithParam<std::uint64_t> {};
+class EveryValueSweep : public testing::TestWithParam<std::uint64_t> {};
 
-TEST_P(EveryValueTest, AgreesWithAZeroImaginaryPart) {
+TEST_P(EveryValueSweep, AgreesWithAZeroImaginaryPart) {
   const std::uint64_t first = GetParam() * patternsPerSlice;
   for (std::uint64_t pattern = first; pattern < first + patternsPerSlice; pattern += patternStride) {
     expectSameEscape({std::bit_cast<float>(static_cast<std::uint32_t>(pattern)), 0.0f});
@@ -50,7 +50,7 @@ TEST_P(EveryValueTest, AgreesWithAZeroImaginaryPart) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slices, EveryValueTest, testing::Range<std::uint64_t>(0, sliceCount));
+INSTANTIATE_TEST_SUITE_P(Slices, EveryValueSweep, testing::Range<std::uint64_t>(0, sliceCount));
 
 // Pairs whose sum of squares lies within a few units of 4.0: for each real
 // part, the imaginary parts around the one that makes the modulus 2.
@@ -75,7 +75,7 @@ TEST(EscapeTestEquivalence, NeighboursOfTheRadius) {
   }
 }
 
-TEST(EscapeTestEquivalence, RandomPairs) {
+TEST(EscapeTestEquivalenceSweep, RandomPairs) {
   std::mt19937 random(20240601);
   std::uniform_int_distribution<std::uint32_t> anyPattern;
   std::uniform_real_distribution<float> nearRadius(-2.5f, 2.5f);
@@ -134,10 +134,10 @@ TEST_P(FastCountTest, CountsEqualThoseOfTheLiteralPath) {
     for (const float y : yCoords()) {
       expected.push_back(literalCount(coefficientList, gridPointToComplex(x, y)));
     }
-    for (const InstructionSet set : {InstructionSet::baseline, InstructionSet::avx2, InstructionSet::avx512}) {
+    for (const InstructionSet set : instructionSets) {
       if (processorHas(set)) {
         columnEscapeCounts(set, coefficientList, x, yCoords(), counts);
-        ASSERT_EQ(counts, expected) << "instruction set " << static_cast<int>(set) << ", column " << column;
+        ASSERT_EQ(counts, expected) << "instruction set " << instructionSetName(set) << ", column " << column;
       }
     }
     columnEscapeCounts(coefficientList, x, yCoords(), counts);
