@@ -53,13 +53,15 @@ constexpr BasicComplex<F> operator+(BasicComplex<F> a, BasicComplex<F> b) {
 // (ac - bd) + (ad + bc)i: four products, each rounded, then a difference and a
 // sum. The product of the real parts is the minuend, which keeps +0.0 as +0.0.
 // Not an identity for the complex one: infinities bring NaN in, and the signs
-// of zero parts can change.
-template <class F>
-constexpr BasicComplex<F> operator*(BasicComplex<F> a, BasicComplex<F> b) {
-  const F p1 = a.re * b.re;
-  const F p2 = a.im * b.im;
-  const F p3 = a.re * b.im;
-  const F p4 = a.im * b.re;
+// of zero parts can change. Either operand's parts may be floats where the
+// other's are lanes: a float then stands in every lane.
+template <class FA, class FB>
+[[gnu::always_inline]] constexpr auto operator*(BasicComplex<FA> a, BasicComplex<FB> b)
+    -> BasicComplex<decltype(a.re * b.re)> {
+  const auto p1 = a.re * b.re;
+  const auto p2 = a.im * b.im;
+  const auto p3 = a.re * b.im;
+  const auto p4 = a.im * b.re;
   return {p1 - p2, p3 + p4};
 }
 

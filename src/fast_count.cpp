@@ -31,9 +31,11 @@ struct Kernel {
   // The counts of a batch of start values. A lane that has escaped goes on
   // computing along with the others, but its count is settled and never
   // changes again; the walk ends when every lane is settled or at the limit.
-  template <std::size_t extent>
-  [[gnu::always_inline]] static BatchCounts batchEscapeCounts(
-      std::span<const BasicComplex<Lanes>, extent> coefficients, BasicComplex<Lanes> constant, Batch z) {
+  // The coefficients are in lanes already, or Complex values that each term
+  // puts into lanes.
+  template <class Coefficient, std::size_t extent>
+  [[gnu::always_inline]] static BatchCounts batchEscapeCounts(std::span<const Coefficient, extent> coefficients,
+                                                              BasicComplex<Lanes> constant, Batch z) {
     BatchCounts counts;
     BatchCounts settled;
     counts.fill(splatInt<LaneInts>(maxIter));
@@ -56,8 +58,8 @@ struct Kernel {
     }
   }
 
-  template <std::size_t extent>
-  [[gnu::always_inline]] static void countColumn(std::span<const BasicComplex<Lanes>, extent> coefficients,
+  template <class Coefficient, std::size_t extent>
+  [[gnu::always_inline]] static void countColumn(std::span<const Coefficient, extent> coefficients,
                                                  BasicComplex<Lanes> constant, float x,
                                                  std::span<const float> ys, std::span<int> counts) {
     for (std::size_t first = 0; first < ys.size(); first += batchSize) {
@@ -96,6 +98,10 @@ struct Kernel {
   // set. No FMA is enabled for any of them.
   [[gnu::always_inline]] static void columnCounts(std::span<const Complex> coefficients, float x,
                                                   std::span<const float> ys, std::span<int> counts) {
+    if (coefficients.size() > largestLaneCopiedCount) {
+      countColumn(coefficients, splat<Lanes>(constantTerm(coefficients)), x, ys, counts);
+      return;
+    }
     std::vector<BasicComplex<Lanes>, LaneAllocator<BasicComplex<Lanes>>> laneCoefficients;
     laneCoefficients.reserve(coefficients.size());
     for (const Complex coefficient : coefficients) {

@@ -16,17 +16,6 @@ inline Complex constantTerm(std::span<const Complex> coefficients) {
   return coefficients.empty() ? complexZero : complexZero + coefficients.front() * complexOne;
 }
 
-// A coefficient in the part type F: one already, or a Complex put into every
-// lane of F.
-template <class F, class C>
-BasicComplex<F> coefficientAs(const C& coefficient) {
-  if constexpr (std::is_same_v<C, BasicComplex<F>>) {
-    return coefficient;
-  } else {
-    return splat<F>(coefficient);
-  }
-}
-
 // sum + c1·z^1 + ... + cn·z^n, each term the coefficient times the power,
 // added from the lowest degree up, none skipped; c0 is not used. Always
 // inlined, so that a caller built for a wider instruction set runs it with
@@ -39,7 +28,7 @@ template <class F, class C, std::size_t extent>
       extent == std::dynamic_extent ? std::dynamic_extent : std::max<std::size_t>(extent, 1) - 1;
   PowerSequence<F, largestExponent> power = powers<largestExponent>(z);
   for (std::size_t k = 1; k < coefficients.size(); ++k) {
-    sum = sum + coefficientAs<F>(coefficients[k]) * power(k);
+    sum = sum + coefficients[k] * power(k);
   }
   return sum;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -163,5 +164,36 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"hexadecimal", "0x0:+0x0, 0x0, 0x1"},
                     LineCase{"parenthesised", "((-0.75):+(0.1)), (0), ((1:+0))"}),
     [](const testing::TestParamInfo<LineCase>& info) { return info.param.name; });
+
+}  // namespace
+
+namespace {
+
+// A polynomial too long to be copied into lanes, whose terms put each
+// coefficient into lanes as they go: its counts against escapeCount over the
+// polynomial read from the line, whose evaluation the lines above check
+// against the literal one. The last coefficient makes every value above 1
+// in modulus overflow to escape, so the counts spread.
+TEST(FastCountLongPolynomial, CountsEqualThoseOfThePolynomial) {
+  const std::string line = "-0.8:+0.156,0,1," + repeated("0", static_cast<int>(largestLaneCopiedCount) - 3, "1e-30");
+  const std::vector<Complex> coefficientList = coefficients(line);
+  ASSERT_GT(coefficientList.size(), largestLaneCopiedCount);
+  Polynomial p = evalPoly(line);
+  std::vector<int> counts(yCoords().size());
+  for (const std::size_t column : {std::size_t{250}, std::size_t{900}}) {
+    const float x = xCoords()[column];
+    std::vector<int> expected;
+    for (const float y : yCoords()) {
+      expected.push_back(pointCount(p, x, y));
+    }
+    ASSERT_GT(std::set<int>(expected.begin(), expected.end()).size(), 3u) << "column " << column;
+    for (const InstructionSet set : instructionSets) {
+      if (processorHas(set)) {
+        columnEscapeCounts(set, coefficientList, x, yCoords(), counts);
+        ASSERT_EQ(counts, expected) << "instruction set " << instructionSetName(set) << ", column " << column;
+      }
+    }
+  }
+}
 
 }  // namespace
