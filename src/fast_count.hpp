@@ -38,6 +38,13 @@ bool processorHas(InstructionSet set);
 // The set's name, as "avx2", for messages and benchmarks.
 std::string_view instructionSetName(InstructionSet set);
 
+// Up to this many coefficients, the kernel copies them into lanes once per
+// column, which its loop then loads ready: 16 times their own memory with
+// AVX-512, 512 KiB at most. A longer polynomial has each coefficient put into
+// lanes in every term instead, slower by half but with no memory that grows
+// with the number of coefficients.
+inline constexpr std::size_t largestLaneCopiedCount = 4096;
+
 // For every y of ys, escapeCount(p, x + iy, 0) with p the polynomial of these
 // coefficients: the same counts, from the same operations on the same
 // operands, worked out for several start values at once in vector lanes.
@@ -45,13 +52,6 @@ std::string_view instructionSetName(InstructionSet set);
 // instruction set that the processor has.
 void columnEscapeCounts(std::span<const Complex> coefficients, float x, std::span<const float> ys,
                         std::span<int> counts);
-
-// Up to this many coefficients, the kernel copies them into lanes once per
-// column, which its loop then loads ready: 16 times their own memory with
-// AVX-512, 512 KiB at most. A longer polynomial has each coefficient put into
-// lanes in every term instead, slower by half but with no memory that grows
-// with the number of coefficients.
-inline constexpr std::size_t largestLaneCopiedCount = 4096;
 
 // The same with the kernel built for set, which the processor must have.
 void columnEscapeCounts(InstructionSet set, std::span<const Complex> coefficients, float x,
