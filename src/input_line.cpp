@@ -160,14 +160,14 @@ class LineReader {
   template <class Look>
   void readLookingFirst(Look look) {
     std::array<char, blockSize> block;
-    std::array<char, blockSize> consumed;
     while (!endedByLineFeed_) {
       const std::size_t count = look(std::span(block));
       if (count == 0) {
         return;
       }
+      // Once appended, the bytes looked at are read again over themselves.
       for (std::size_t left = appendUpToLineFeed(std::span(block).first(count)); left > 0;) {
-        const std::size_t taken = readSome(std::span(consumed).first(left));
+        const std::size_t taken = readSome(std::span(block).first(left));
         if (taken == 0) {
           failReading(EIO);  // the bytes just looked at have gone
         }
