@@ -5,6 +5,8 @@
 
 #include <bit>
 #include <cstdint>
+#include <new>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,13 +33,20 @@ class StoredPoints final : public PointList {
   std::vector<ColoredPoint> points_;
 };
 
-// A list whose first colour cannot be computed, as when the input line has an
-// unreadable coefficient.
-class UnreadablePoints final : public PointList {
+// A list whose first colour cannot be computed: the input line has an
+// unreadable coefficient, or memory for the list runs out.
+class FailingPoints final : public PointList {
  public:
+  explicit FailingPoints(void (*fail)()) : fail_(fail) {}
   std::size_t size() const override { return 3; }
-  Color3 color(std::size_t) override { throw Failure("failed to parse a text as a value"); }
+  Color3 color(std::size_t) override {
+    fail_();
+    return {};
+  }
   Vertex3 vertex(std::size_t) override { return {}; }
+
+ private:
+  void (*fail_)();
 };
 
 // One repaint of the registered list: the calls that it makes.
@@ -136,9 +145,19 @@ TEST(DisplayRoutine, EmptyListClearsAndFlushesOnly) {
   EXPECT_EQ(repaint(), (Calls{"glClear(0x00004000)", "glFlush()"}));
 }
 
-TEST(DisplayRoutineDeathTest, FailingFirstColourClosesItsPrimitiveThenEndsTheRun) {
+struct FailureCase {
+  const char* label;
+  void (*fail)();
+  const char* failureLine;  // a regular expression
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
+class DisplayRoutineDeathTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(DisplayRoutineDeathTest, FailingFirstColourClosesItsPrimitiveThenEndsTheRun) {
   setProgramName("/opt/julia/quarne");
-  UnreadablePoints points;
+  FailingPoints points(GetParam().fail);
   installDisplay(points);
 
   // No colour, no vertex, no flush: the failure line follows the glEnd.
@@ -148,10 +167,17 @@ TEST(DisplayRoutineDeathTest, FailingFirstColourClosesItsPrimitiveThenEndsTheRun
         registeredDisplayCallback()();
       },
       testing::ExitedWithCode(1),
-      "^glClear\\(0x00004000\\)\n"
-      "glBegin\\(0x00000000\\)\n"
-      "glEnd\\(\\)\n"
-      "quarne: failed to parse a text as a value\n$");
+      std::string("^glClear\\(0x00004000\\)\n"
+                  "glBegin\\(0x00000000\\)\n"
+                  "glEnd\\(\\)\n") +
+          GetParam().failureLine + "\n$");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DisplayRoutineDeathTest,
+    testing::Values(FailureCase{"UnreadableLine", [] { throw Failure("failed to parse a text as a value"); },
+                                "quarne: failed to parse a text as a value"},
+                    FailureCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "quarne: out of memory"}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
