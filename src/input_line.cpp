@@ -99,11 +99,12 @@ class LineReader {
     }
   }
 
-  // One read(2) into the buffer, retried where it was interrupted or would
-  // block; 0 at the end of input.
-  std::size_t readSome(std::span<char> buffer) const {
+  // The byte count of a call such as read(2), retried where it was
+  // interrupted or would block; any other error fails the reading.
+  template <class Call>
+  std::size_t retrying(Call call) const {
     for (;;) {
-      const ssize_t count = ::read(descriptor_, buffer.data(), buffer.size());
+      const ssize_t count = call();
       if (count >= 0) {
         return static_cast<std::size_t>(count);
       }
@@ -113,6 +114,11 @@ class LineReader {
         failReading(errno);
       }
     }
+  }
+
+  // One read into the buffer; 0 at the end of input.
+  std::size_t readSome(std::span<char> buffer) const {
+    return retrying([&] { return ::read(descriptor_, buffer.data(), buffer.size()); });
   }
 
   // Appends the bytes of block up to its first line feed, or all of them;
@@ -177,17 +183,7 @@ class LineReader {
   }
 
   std::size_t peekSocket(std::span<char> block) const {
-    for (;;) {
-      const ssize_t count = recv(descriptor_, block.data(), block.size(), MSG_PEEK);
-      if (count >= 0) {
-        return static_cast<std::size_t>(count);
-      }
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        awaitInput();
-      } else if (errno != EINTR) {
-        failReading(errno);
-      }
-    }
+    return retrying([&] { return recv(descriptor_, block.data(), block.size(), MSG_PEEK); });
   }
 
   // tee(2) copies what the pipe holds into a private pipe without consuming
@@ -200,23 +196,17 @@ class LineReader {
     }
     const PipeEnds aside{ends[0], ends[1]};
     bool teed = true;
-    readLookingFirst([&](std::span<char> block) -> std::size_t {
-      for (;;) {
-        const ssize_t count = tee(descriptor_, aside.write, block.size(), 0);
-        if (count >= 0) {
-          readCopy(aside.read, block.first(static_cast<std::size_t>(count)));
-          return static_cast<std::size_t>(count);
+    readLookingFirst([&](std::span<char> block) {
+      const std::size_t count = retrying([&] {
+        const ssize_t copied = tee(descriptor_, aside.write, block.size(), 0);
+        if (copied == -1 && errno == EINVAL && line_.empty()) {
+          teed = false;  // nothing is read yet: the caller reads otherwise
+          return ssize_t{0};
         }
-        if (errno == EINVAL && line_.empty()) {
-          teed = false;
-          return 0;
-        }
-        if (errno == EAGAIN) {
-          awaitInput();
-        } else if (errno != EINTR) {
-          failReading(errno);
-        }
-      }
+        return copied;
+      });
+      readCopy(aside.read, block.first(count));
+      return count;
     });
     return teed;
   }

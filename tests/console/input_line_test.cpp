@@ -21,6 +21,7 @@
 
 #include "failure.hpp"
 #include "input_line.hpp"
+#include "program_run.hpp"
 
 namespace {
 
@@ -37,21 +38,11 @@ void writeAll(int descriptor, std::string_view bytes) {
   }
 }
 
-// Everything left to read, up to the end of input.
-std::string restOf(int descriptor) {
-  std::string rest;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t count = read(descriptor, buffer, sizeof buffer);
-    if (count > 0) {
-      rest.append(buffer, static_cast<std::size_t>(count));
-    } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
-      return rest;
-    } else {
-      pollfd input{descriptor, POLLIN, 0};
-      poll(&input, 1, -1);
-    }
-  }
+// Everything left to read, up to the end of input, even where the
+// descriptor does not block.
+std::string restUpToTheEnd(int descriptor) {
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  return restOf(descriptor);
 }
 
 // The line read, or the failure's text.
@@ -99,7 +90,7 @@ class Input {
     });
   }
   ~Input() {
-    restOf(descriptor_);  // lets the writer finish
+    restUpToTheEnd(descriptor_);  // lets the writer finish
     if (writer_.joinable()) {
       writer_.join();
     }
@@ -173,7 +164,7 @@ TEST_P(FirstLine, IsReadAndEveryByteAfterItIsLeft) {
   const auto& [source, c] = GetParam();
   const Input input(source, c.input);
   EXPECT_EQ(lineOrFailure(input.descriptor()), c.expected);
-  EXPECT_EQ(restOf(input.descriptor()), restAfterLine(c.input));
+  EXPECT_EQ(restUpToTheEnd(input.descriptor()), restAfterLine(c.input));
 }
 
 std::vector<SourceCase> everySourceAndLine() {
