@@ -25,18 +25,7 @@
 
 namespace {
 
-constexpr std::size_t writeSize = 1000;
 constexpr int terminalTimeoutMilliseconds = 10'000;
-
-void writeAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = write(descriptor, bytes.data(), std::min(bytes.size(), writeSize));
-    if (count <= 0) {
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-}
 
 // Everything left to read, up to the end of input, even where the
 // descriptor does not block.
@@ -57,8 +46,8 @@ std::string lineOrFailure(int descriptor) {
 enum class Source { file, pipe, nonBlockingPipe, streamSocket };
 
 // The source's reading end, holding input and then its end. Pipes and
-// sockets are filled a little at a time by a writer thread, as a program
-// at the other end would.
+// sockets are filled by a writer thread while the line is read, as a
+// program at the other end would, so a long input arrives in parts.
 class Input {
  public:
   Input(Source source, const std::string& input) {

@@ -38,16 +38,6 @@ void PrintTo(Medium medium, std::ostream* out) {
   *out << (medium == Medium::pipe ? "Pipe" : medium == Medium::regularFile ? "RegularFile" : "StreamSocket");
 }
 
-void writeAll(int descriptor, const std::string& bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t count = write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (count == -1) {
-      throw std::system_error(errno, std::generic_category(), "write");
-    }
-    done += static_cast<std::size_t>(count);
-  }
-}
-
 // A descriptor whose input is bytes, then its end: the test's side of the
 // program's standard input.
 Descriptor inputHolding(Medium medium, const std::string& bytes, const TemporaryDirectory& directory) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -26,6 +27,10 @@ std::string fileContents(const std::filesystem::path& path);
 // Everything that can be read from a descriptor now: up to its end of input,
 // or, from a non-blocking one, what it holds.
 std::string restOf(int descriptor);
+
+// Writes all of bytes to a blocking descriptor; throws std::system_error when
+// a write fails.
+void writeAll(int descriptor, std::string_view bytes);
 
 // A fresh directory under the system's temporary directory, removed with
 // everything in it on destruction.
